@@ -1,0 +1,18 @@
+#include "Divider.h"
+
+#include "PanelStyle.h"
+
+#include <QPainter>
+
+Divider::Divider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PanelStyle::divider(palette()));
+}
