@@ -1,0 +1,179 @@
+// Black-box runs of the built `quotix status`: a temporary home, the
+// endpoints pointed at a substitute service in this process.
+
+#include "demo/UsageService.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray ClaudeToken = "sk-ant-oat01-test-claude-SECRET"_ba;
+const QByteArray CodexToken = "eyJ-test-codex-SECRET"_ba;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonArray providers; // of stdout as JSON, when it is
+};
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QUOTIX_TEST_DATA) + u"/status/"_s + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestStatusCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<UsageService> m_service;
+    QProcessEnvironment m_environment;
+
+    // The command-line tools' credential files, holding the tokens above.
+    void giveCredentials()
+    {
+        m_environment.insert(u"CLAUDE_CONFIG_DIR"_s, QStringLiteral(QUOTIX_TEST_DATA "/status/home"));
+        m_environment.insert(u"CODEX_HOME"_s, QStringLiteral(QUOTIX_TEST_DATA "/status/home"));
+    }
+
+    // Runs quotix with the arguments; the event loop keeps turning meanwhile,
+    // so the service in this process can answer. A token in the output spoils
+    // the exit code, so every test checks for leaks.
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral(QUOTIX_EXECUTABLE), arguments);
+        Run result;
+        if (!finished.wait(30000))
+            return result; // and the process is killed
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        result.providers = QJsonDocument::fromJson(result.out)[u"providers"_s].toArray();
+        for (const QByteArray &token : {ClaudeToken, CodexToken}) {
+            if (result.out.contains(token) || result.err.contains(token))
+                result.exitCode = -3;
+        }
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_service = std::make_unique<UsageService>();
+        QVERIFY(m_home->isValid() && m_service->listen());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"NO_COLOR"_s, u"CLAUDE_CONFIG_DIR"_s, u"CODEX_HOME"_s})
+            m_environment.remove(name);
+        m_environment.insert(u"HOME"_s, m_home->path());
+        m_environment.insert(u"XDG_CONFIG_HOME"_s, m_home->filePath(u"config"_s));
+        m_environment.insert(u"QUOTIX_CLAUDE_USAGE_URL"_s, m_service->url(UsageService::ClaudePath).toString());
+        m_environment.insert(u"QUOTIX_CODEX_USAGE_URL"_s, m_service->url(UsageService::CodexPath).toString());
+    }
+
+    void reportsEveryLimitOfBothProviders()
+    {
+        giveCredentials();
+        m_service->setDefaultAnswer(UsageService::ClaudePath, ServiceAnswer{200, fixture(u"claude-usage.json"_s), {}, {}, {}});
+        m_service->setDefaultAnswer(UsageService::CodexPath, ServiceAnswer{200, fixture(u"codex-usage.json"_s), {}, {}, {}});
+
+        const Run result = run({u"status"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(result.out)[u"statusColor"_s].toString(), u"red"_s);
+        QJsonArray limits; // per provider
+        for (const QJsonValue &provider : result.providers)
+            limits.append(provider[u"usage"_s][u"limits"_s]);
+        QCOMPARE(limits, QJsonDocument::fromJson(fixture(u"limits.json"_s)).array());
+
+        // Each service got exactly its own user's token.
+        for (const RecordedRequest &request : m_service->requests()) {
+            const QByteArray token = request.path == QByteArray(UsageService::ClaudePath.latin1()) ? ClaudeToken : CodexToken;
+            QCOMPARE(request.header("Authorization"_ba), "Bearer "_ba + token);
+        }
+        QCOMPARE(m_service->requests().size(), 2);
+    }
+
+    void reportsFailuresWithTheirMessages()
+    {
+        giveCredentials();
+        m_service->setDefaultAnswer(UsageService::ClaudePath,
+                                    ServiceAnswer{403, R"({"error":{"message":"OAuth token does not meet scope requirement user:profile"}})"_ba, {}, {}, {}});
+        m_service->setDefaultAnswer(UsageService::CodexPath, ServiceAnswer{500, "{}"_ba, {}, {}, {}});
+
+        const Run result = run({u"status"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.providers[0][u"error"_s].toString(), u"Claude token missing required scope."_s);
+        QCOMPARE(result.providers[1][u"error"_s].toString(), u"API error (code: 500)"_s);
+        QCOMPARE(m_service->requests().size(), 2); // not retried
+    }
+
+    void withoutAnyCredentialsShowsTheEmptyState()
+    {
+        const Run text = run({u"status"_s});
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.out.startsWith("No providers configured.\nRun 'claude' or 'codex' in Terminal to log in.\n"_ba),
+                 text.out.constData());
+        QVERIFY(m_service->requests().isEmpty());
+    }
+
+    void wrongUseStopsBeforeAnyRequest()
+    {
+        giveCredentials();
+        const Run wrongUse = run({u"status"_s, u"--jsn"_s});
+        QCOMPARE(wrongUse.exitCode, 2);
+        QVERIFY(wrongUse.err.contains("Try 'quotix status --help'."_ba));
+
+        // A bad override is a configuration fault, reported before any request.
+        m_environment.insert(u"QUOTIX_CODEX_USAGE_URL"_s, u"http://example.com/backend-api/wham/usage"_s);
+
+        const Run result = run({u"status"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(result.err,
+                 "quotix: QUOTIX_CODEX_USAGE_URL must be an https URL, or http to a loopback address "
+                 "(got \"http://example.com/backend-api/wham/usage\")\n"_ba);
+        QVERIFY(m_service->requests().isEmpty());
+    }
+
+    void demoWorksWithAnEmptyHome()
+    {
+        const Run result = run({u"status"_s, u"--demo"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(m_service->requests().isEmpty()); // the overrides are for real providers only
+        QStringList names;
+        for (const QJsonValue &provider : result.providers) {
+            for (const QJsonValue &limit : provider[u"usage"_s][u"limits"_s].toArray())
+                names.append(limit[u"name"_s].toString());
+        }
+        QCOMPARE(names, (QStringList{u"Session (5h)"_s, u"Weekly (7d)"_s, u"Sonnet"_s, u"5 Hour"_s, u"Weekly"_s, u"Code Review"_s}));
+        QCOMPARE(QJsonDocument::fromJson(result.out)[u"statusColor"_s].toString(), u"yellow"_s);
+
+        const Run text = run({u"status"_s, u"--demo"_s});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.contains("Resets in "_ba));
+        QVERIFY(!text.out.contains('\x1b')); // not a terminal
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatusCommand)
+#include "test_statuscommand.moc"
