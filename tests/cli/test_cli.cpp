@@ -1,0 +1,265 @@
+// The command line: every face's answer to help and wrong use, the status
+// command's one run against scripted providers, which ends at the run's end or
+// at the deadline, and black-box runs of `quotix status` from a temporary home,
+// the endpoints pointed at a substitute service in this process.
+#include "cli/StatusCommand.h"
+#include "demo/UsageService.h"
+#include "support/ScriptedProvider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray ClaudeToken = "sk-ant-oat01-test-claude-SECRET"_ba;
+const QByteArray CodexToken = "eyJ-test-codex-SECRET"_ba;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonDocument json; // stdout, when it is JSON
+};
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QUOTIX_TEST_DATA) + u"/status/"_s + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<UsageService> m_service;
+    QProcessEnvironment m_environment;
+
+    // The tray's settings file, where quotix status reads them.
+    void writeSettings(const QByteArray &lines)
+    {
+        QVERIFY(QDir().mkpath(m_home->filePath(u"config/Quotix"_s)));
+        QFile file(m_home->filePath(u"config/Quotix/Quotix.conf"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + lines);
+    }
+
+    // The event loop keeps turning meanwhile, so the service in this process
+    // can answer. A token in the output spoils the exit code, so every run
+    // checks for leaks.
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral(QUOTIX_EXECUTABLE), arguments);
+        Run result;
+        if (!finished.wait(30000))
+            return result; // and the process is killed
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        result.json = QJsonDocument::fromJson(result.out);
+        for (const QByteArray &token : {ClaudeToken, CodexToken}) {
+            if (result.out.contains(token) || result.err.contains(token))
+                result.exitCode = -3;
+        }
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_service = std::make_unique<UsageService>();
+        QVERIFY(m_home->isValid() && m_service->listen());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(u"HOME"_s, m_home->path());
+        m_environment.insert(u"XDG_CONFIG_HOME"_s, m_home->filePath(u"config"_s));
+        m_environment.insert(u"QUOTIX_CLAUDE_USAGE_URL"_s, m_service->url(UsageService::ClaudePath).toString());
+        m_environment.insert(u"QUOTIX_CODEX_USAGE_URL"_s, m_service->url(UsageService::CodexPath).toString());
+        // The command-line tools' credential files, holding the tokens above, and figures from both services.
+        m_environment.insert(u"CLAUDE_CONFIG_DIR"_s, QStringLiteral(QUOTIX_TEST_DATA "/status/home"));
+        m_environment.insert(u"CODEX_HOME"_s, QStringLiteral(QUOTIX_TEST_DATA "/status/home"));
+        m_service->setDefaultAnswer(UsageService::ClaudePath, {200, fixture(u"claude-usage.json"_s), {}, {}, {}});
+        m_service->setDefaultAnswer(UsageService::CodexPath, {200, fixture(u"codex-usage.json"_s), {}, {}, {}});
+    }
+
+    // Help and version on stdout with status 0, a wrong use (a bad template
+    // too) on stderr with 2.
+    void everyFaceAnswersItsCommandLine()
+    {
+        // Help and version need no display at all, so those rows come first; the
+        // tray reads its other options once the GUI toolkit took its share, so
+        // it gets an offscreen one.
+        for (const auto *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            m_environment.remove(QString::fromLatin1(name));
+        const char *version = "quotix " QUOTIX_VERSION "\n";
+        // The answer: how stdout begins, or what stderr says.
+        for (const auto &[arguments, exitCode, answer] : {
+                 std::tuple{QStringList{u"--version"_s}, 0, version},
+                 {{u"status"_s, u"-v"_s}, 0, version},
+                 {{u"-h"_s}, 0, "Usage: quotix [options]\n"},
+                 {{u"status"_s, u"--help"_s}, 0, "Usage: quotix [options] status\n"},
+                 {{u"screenshot"_s, u"--help"_s}, 0, "Usage: quotix [options] screenshot DIR\n"},
+                 {{u"--bogus"_s}, 2, "Try \"quotix --help\".\n"},
+                 {{u"status"_s, u"extra"_s}, 2, "Try 'quotix status --help'.\n"},
+                 {{u"status"_s, u"--format"_s, u"{max} {claude.monthly}"_s}, 2, "unknown field \"{claude.monthly}\""},
+                 {{u"screenshot"_s, u"--dmeo"_s, u"out"_s}, 2, "usage: quotix screenshot [--demo] DIR\n"},
+                 {{u"screenshot"_s, u"--demo"_s}, 2, "usage: quotix screenshot [--demo] DIR\n"},
+             }) {
+            if (exitCode != 0)
+                m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+            const Run result = run(arguments);
+            const QString said = arguments.join(u' ') + u": "_s + QString::fromUtf8(result.out + result.err);
+            QVERIFY2(result.exitCode == exitCode, qPrintable(said));
+            QVERIFY2(exitCode == 0
+                         ? result.out.startsWith(answer) && result.err.isEmpty()
+                         : result.out.isEmpty() && result.err.contains("quotix") && result.err.contains(answer),
+                     qPrintable(said));
+        }
+    }
+
+    void aSlowProviderIsCutAtTheDeadlineWhileRetriesFitBeforeIt()
+    {
+        auto retried = std::make_shared<ScriptedProvider>(u"claude"_s, u"Claude"_s);
+        auto slow = std::make_shared<ScriptedProvider>(u"codex"_s, u"Codex"_s);
+        const TransportError timedOut(TransportError::TimedOut, u"The request timed out."_s);
+        retried->script({{timedOut, 100ms}, {timedOut, 100ms}, {timedOut, 100ms}, {usageOf({{"5 Hour", 40}}), 100ms}});
+        slow->script({{usageOf({{"5 Hour", 99}}), 10s}});
+        RecordingNotifications notifications;
+        const StatusSnapshot snapshot = fetchStatusOnce({retried, slow}, &notifications, {1500ms, 50ms});
+
+        const ProviderState &done = snapshot.providers.at(0).state;
+        const ProviderState &cut = snapshot.providers.at(1).state;
+        QCOMPARE(retried->attemptTimes.size(), 4);
+        QVERIFY(done.usage && !done.error);
+        QVERIFY(!cut.usage && !cut.isLoading);
+        QCOMPARE(cut.error, u"No answer within 2 seconds."_s);
+        QVERIFY(!snapshot.lastUpdated); // the run never ended
+        QCOMPARE(statusExitCode(snapshot), 1);
+    }
+
+    void reportsEveryLimitOfBothProviders()
+    {
+        const Run result = run({u"status"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 0);
+        // Only the word that substitute endpoints are in use, a line each.
+        QVERIFY2(result.err.count('\n') == 2 && result.err.count(" usage from http://127.0.0.1:") == 2,
+                 result.err.constData());
+        QJsonArray limits; // per provider, the figures the services sent
+        for (const QJsonValue &provider : result.json[u"providers"_s].toArray()) {
+            QJsonArray sent;
+            for (const QJsonValue &limit : provider[u"usage"_s][u"limits"_s].toArray())
+                sent.append(QJsonObject{{u"name"_s, limit[u"name"_s]},
+                                        {u"utilization"_s, limit[u"utilization"_s]},
+                                        {u"resetTime"_s, limit[u"resetTime"_s]}});
+            limits.append(sent);
+        }
+        QCOMPARE(limits, QJsonDocument::fromJson(fixture(u"limits.json"_s)).array());
+
+        // Each service got exactly its own user's token, once.
+        QCOMPARE(m_service->requests().size(), 2);
+        for (const RecordedRequest &request : m_service->requests())
+            QCOMPARE(request.header("Authorization"_ba),
+                     "Bearer "_ba + (request.path == UsageService::ClaudePath.latin1() ? ClaudeToken : CodexToken));
+    }
+
+    void anEmptyHomeShowsTheEmptyStateOrTheDemo()
+    {
+        m_environment.remove(u"CLAUDE_CONFIG_DIR"_s);
+        m_environment.remove(u"CODEX_HOME"_s);
+        const Run nobody = run({u"status"_s});
+        QCOMPARE(nobody.exitCode, 1);
+        QVERIFY2(nobody.out.startsWith("No providers configured.\nRun 'claude' or 'codex' in Terminal to log in.\n"_ba),
+                 nobody.out.constData());
+
+        const Run demo = run({u"status"_s, u"--demo"_s, u"--remaining"_s});
+        QCOMPARE(demo.exitCode, 0);
+        QVERIFY2(demo.out.contains(" 24% left  "_ba) && demo.out.contains("Resets in "_ba), demo.out.constData());
+        QVERIFY(!demo.out.contains('\x1b'));      // not a terminal
+        QVERIFY(m_service->requests().isEmpty()); // the overrides are for real providers only
+    }
+
+    void aBadOverrideStopsBeforeAnyRequest()
+    {
+        m_environment.insert(u"QUOTIX_CODEX_USAGE_URL"_s, u"http://example.com/backend-api/wham/usage"_s);
+        const Run result = run({u"status"_s, u"--json"_s});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(result.err,
+                 "quotix: QUOTIX_CODEX_USAGE_URL must be an https URL, or http to a loopback address "
+                 "(got \"http://example.com/backend-api/wham/usage\")\n"_ba);
+        QVERIFY(m_service->requests().isEmpty());
+    }
+
+    void statusBarFormatsShowTheTraysWindow()
+    {
+        const Run waybar = run({u"status"_s, u"--format"_s, u"waybar"_s});
+        QCOMPARE(waybar.exitCode, 0);
+        QVERIFY(waybar.out.endsWith('\n') && waybar.out.count('\n') == 1);
+        QCOMPARE(waybar.json.object(),
+                 (QJsonObject{{u"text"_s, u"Claude 71% \u00B7 Codex 93%"_s},
+                              {u"tooltip"_s, u"Claude \u2014 Weekly (7d): 71%\nCodex \u2014 Weekly: 93%"_s},
+                              {u"class"_s, u"red"_s},
+                              {u"percentage"_s, 93}}));
+
+        // The tray's settings choose the window and what is shown of it.
+        writeSettings("menuBarDisplayMode=session\ndisplayAs=remaining\n");
+        const Run session = run({u"status"_s, u"--format=waybar"_s});
+        QCOMPARE(session.json[u"text"_s].toString(), u"Claude 54% left \u00B7 Codex 87% left"_s);
+        QCOMPARE(session.json[u"class"_s].toString(), u"green"_s);
+        QCOMPARE(session.json[u"percentage"_s].toInt(), 45);
+    }
+
+    void followPrintsAfterEveryRefreshUntilTold()
+    {
+        writeSettings("refreshInterval=0.2\n");
+
+        // Ended by SIGTERM: a clean exit after one whole line per refresh.
+        QProcess follow;
+        follow.setProcessEnvironment(m_environment);
+        follow.start(QStringLiteral(QUOTIX_EXECUTABLE), {u"status"_s, u"--follow"_s, u"--format"_s, u"{max}"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(follow.bytesAvailable() >= 3 * 4, 20000);
+        follow.terminate();
+        QVERIFY(follow.waitForFinished(10000));
+        QCOMPARE(follow.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(follow.exitCode(), 0);
+        QList<QByteArray> lines = follow.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines, QList<QByteArray>(lines.size(), "93%"_ba));
+        QVERIFY(m_service->requests().size() >= 2 * lines.size());
+
+        // Its reader gone, it ends by itself and quietly, not by SIGPIPE (which pipefail would report).
+        QProcess reader;
+        reader.setProcessEnvironment(m_environment);
+        reader.start(u"bash"_s,
+                     {u"-c"_s, u"set -o pipefail; \"$0\" status --follow --format waybar | head -n 1"_s,
+                      QStringLiteral(QUOTIX_EXECUTABLE)});
+        QSignalSpy finished(&reader, &QProcess::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        QVERIFY(reader.readAllStandardOutput().startsWith("{\"class\":\"red\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
