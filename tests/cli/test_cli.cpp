@@ -4,6 +4,7 @@
 // the endpoints pointed at a substitute service in this process.
 #include "cli/StatusCommand.h"
 #include "usage-service/ScriptedService.h"
+#include "support/ChildRun.h"
 #include "support/Files.h"
 #include "support/ScriptedProvider.h"
 
@@ -30,14 +31,6 @@ namespace {
 const QByteArray ClaudeToken = "sk-ant-oat01-test-claude-SECRET"_ba;
 const QByteArray CodexToken = "eyJ-test-codex-SECRET"_ba;
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonDocument json; // stdout, when it is JSON
-};
-
 } // namespace
 
 class TestCli : public QObject
@@ -60,24 +53,10 @@ private:
         m_service->setDefaultAnswer(path, ServiceAnswer{200, body});
     }
 
-    // The event loop keeps turning meanwhile, so the service in this process
-    // can answer. A token in the output spoils the exit code, so every run
-    // checks for leaks.
-    Run run(const QStringList &arguments, const QString &stdoutFile = {})
+    // A token in the output spoils the exit code, so every run checks for leaks.
+    ChildRun run(const QStringList &arguments, const QString &stdoutFile = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        if (!stdoutFile.isEmpty())
-            process.setStandardOutputFile(stdoutFile);
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(QStringLiteral(QUOTIX_EXECUTABLE), arguments);
-        Run result;
-        if (!finished.wait(30000))
-            return result; // and the process is killed
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        result.json = QJsonDocument::fromJson(result.out);
+        ChildRun result = runChild(QStringLiteral(QUOTIX_EXECUTABLE), arguments, m_environment, stdoutFile);
         for (const QByteArray &token : {ClaudeToken, CodexToken}) {
             if (result.out.contains(token) || result.err.contains(token))
                 result.exitCode = -3;
@@ -128,7 +107,7 @@ private Q_SLOTS:
              }) {
             if (exitCode != 0)
                 m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-            const Run result = run(arguments);
+            const ChildRun result = run(arguments);
             const QString said = arguments.join(u' ') + u": "_s + QString::fromUtf8(result.out + result.err);
             QVERIFY2(result.exitCode == exitCode, qPrintable(said));
             QVERIFY2(exitCode == 0
@@ -160,7 +139,7 @@ private Q_SLOTS:
 
     void reportsEveryLimitOfBothProviders()
     {
-        const Run result = run({u"status"_s, u"--json"_s});
+        const ChildRun result = run({u"status"_s, u"--json"_s});
         QCOMPARE(result.exitCode, 0);
         // Only the word that substitute endpoints are in use, a line each.
         QVERIFY2(result.err.count('\n') == 2 && result.err.count(" usage from http://127.0.0.1:") == 2,
@@ -192,14 +171,14 @@ private Q_SLOTS:
         answer(UsageService::ClaudePath, testData(u"providers/claude/limits_with_fable.json"_s));
         answer(UsageService::CodexPath, testData(u"providers/codex/monthly_team.json"_s));
 
-        const Run json = run({u"status"_s, u"--json"_s});
+        const ChildRun json = run({u"status"_s, u"--json"_s});
         QCOMPARE(json.exitCode, 0);
         // The parsing and the JSON shape have tests of their own: here, what the run adds.
         QCOMPARE(json.json[u"providers"_s][0][u"usage"_s][u"binding"_s][u"weekly"_s].toObject(),
                  (QJsonObject{{u"name"_s, u"Fable"_s}, {u"slug"_s, u"fable"_s}, {u"utilization"_s, 100}}));
         QCOMPARE(json.json[u"statusColor"_s].toString(), u"red"_s); // the cap counts
 
-        const Run text = run({u"status"_s});
+        const ChildRun text = run({u"status"_s});
         const QByteArray words = text.out.simplified();
         for (const char *line : {"Weekly (7d) 67% █████████████░░░░░░░ Resets now (",
                                  "Fable 100% ████████████████████ Resets now (",
@@ -207,9 +186,9 @@ private Q_SLOTS:
                                  "Credits 12.50 2 resets banked Workspace budget reached"})
             QVERIFY2(words.contains(line), text.out.constData());
 
-        const Run waybar = run({u"status"_s, u"--format"_s, u"waybar"_s});
+        const ChildRun waybar = run({u"status"_s, u"--format"_s, u"waybar"_s});
         QCOMPARE(waybar.json[u"text"_s].toString(), u"Claude Fable 100% \u00B7 Codex 6%"_s);
-        const Run fields = run({u"status"_s, u"--format"_s,
+        const ChildRun fields = run({u"status"_s, u"--format"_s,
                                 u"{claude.weekly} {claude.weekly_7d} {claude.fable} {codex.monthly} {codex.max}"_s});
         QCOMPARE(fields.out, "100% 67% 100% 6% 6%\n"_ba);
     }
@@ -217,7 +196,7 @@ private Q_SLOTS:
     void outputThatCannotBeWrittenIsAFailure()
     {
         for (const QStringList &arguments : {QStringList{u"status"_s, u"--json"_s}, QStringList{u"status"_s}}) {
-            const Run result = run(arguments, u"/dev/full"_s);
+            const ChildRun result = run(arguments, u"/dev/full"_s);
             QCOMPARE(result.exitCode, 1);
             QVERIFY2(result.err.contains("quotix status: could not write the output: No space left on device\n"),
                      result.err.constData());
@@ -239,7 +218,7 @@ private Q_SLOTS:
         m_environment.insert(u"TZ"_s, u"Nowhere/Invalid"_s);
         for (const QStringList &arguments :
              {QStringList{u"status"_s}, QStringList{u"status"_s, u"--format=waybar"_s}}) {
-            const Run result = run(arguments);
+            const ChildRun result = run(arguments);
             QCOMPARE(result.exitCode, 0);
             const QString out = QString::fromUtf8(result.out);
             QVERIFY2(
@@ -260,7 +239,7 @@ private Q_SLOTS:
         const QString path = m_home->filePath(u"config/Quotix/Quotix.conf"_s);
         QVERIFY(QFile::remove(path));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); // no writer: a read would wait forever
-        const Run result = run({u"status"_s, u"--format=waybar"_s});
+        const ChildRun result = run({u"status"_s, u"--format=waybar"_s});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.json[u"text"_s].toString(), u"Claude 71% \u00B7 Codex 93%"_s); // weekly, the default
         QVERIFY2(result.err.contains("quotix: the settings file \"" + path.toUtf8()
@@ -272,12 +251,12 @@ private Q_SLOTS:
     {
         m_environment.remove(u"CLAUDE_CONFIG_DIR"_s);
         m_environment.remove(u"CODEX_HOME"_s);
-        const Run nobody = run({u"status"_s});
+        const ChildRun nobody = run({u"status"_s});
         QCOMPARE(nobody.exitCode, 1);
         QVERIFY2(nobody.out.startsWith("No providers configured.\nRun 'claude' or 'codex' in Terminal to log in.\n"_ba),
                  nobody.out.constData());
 
-        const Run demo = run({u"status"_s, u"--demo"_s, u"--remaining"_s});
+        const ChildRun demo = run({u"status"_s, u"--demo"_s, u"--remaining"_s});
         QCOMPARE(demo.exitCode, 0);
         QVERIFY2(demo.out.contains(" 24% left  "_ba) && demo.out.contains("Resets in "_ba), demo.out.constData());
         QVERIFY(!demo.out.contains('\x1b'));      // not a terminal
@@ -287,7 +266,7 @@ private Q_SLOTS:
     void aBadOverrideStopsBeforeAnyRequest()
     {
         m_environment.insert(u"QUOTIX_CODEX_USAGE_URL"_s, u"http://example.com/backend-api/wham/usage"_s);
-        const Run result = run({u"status"_s, u"--json"_s});
+        const ChildRun result = run({u"status"_s, u"--json"_s});
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
         QCOMPARE(result.err,
@@ -298,7 +277,7 @@ private Q_SLOTS:
 
     void statusBarFormatsShowTheTraysWindow()
     {
-        const Run waybar = run({u"status"_s, u"--format"_s, u"waybar"_s});
+        const ChildRun waybar = run({u"status"_s, u"--format"_s, u"waybar"_s});
         QCOMPARE(waybar.exitCode, 0);
         QVERIFY(waybar.out.endsWith('\n') && waybar.out.count('\n') == 1);
         QCOMPARE(waybar.json[u"text"_s].toString(), u"Claude 71% \u00B7 Codex 93%"_s);
@@ -308,7 +287,7 @@ private Q_SLOTS:
 
         // The tray's settings choose the window and what is shown of it.
         writeSettings("menuBarDisplayMode=session\ndisplayAs=remaining\n");
-        const Run session = run({u"status"_s, u"--format=waybar"_s});
+        const ChildRun session = run({u"status"_s, u"--format=waybar"_s});
         QCOMPARE(session.json[u"text"_s].toString(), u"Claude 54% left \u00B7 Codex 87% left"_s);
         QCOMPARE(session.json[u"class"_s].toString(), u"green"_s);
         QCOMPARE(session.json[u"percentage"_s].toInt(), 45);
